@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -60,17 +62,21 @@ TEST(HttpGet, TheUpdatesRequestAndItsResults) {
 
   EXPECT_EQ(peer.Finish().at(0),
             "GET /spezmemb/download/software/update.ini HTTP/1.0\r\n"
-            "Host: 127.0.0.1\r\n"
-            "Accept: www/source, text/html, video/mpeg, image/jpeg, image/x-tiff\r\n"
-            "Accept: image/x-rgb, image/x-xbm, image/gif, */*, application/postscript\r\n"
-            "Authorization: Basic NTgyMTM6VmVOdVNhUg==\r\n"
-            "Content-type: application/x-www-form-urlencoded\r\n"
-            "\r\n");
+            "Host: 127.0.0.1:" +
+                std::to_string(peer.Port()) +
+                "\r\n"
+                "Accept: www/source, text/html, video/mpeg, image/jpeg, image/x-tiff\r\n"
+                "Accept: image/x-rgb, image/x-xbm, image/gif, */*, application/postscript\r\n"
+                "Authorization: Basic NTgyMTM6VmVOdVNhUg==\r\n"
+                "Content-type: application/x-www-form-urlencoded\r\n"
+                "\r\n");
   EXPECT_EQ(c.ReplyCode(), 200);
   EXPECT_EQ(c.ExpectedBytes(), 12);
   EXPECT_EQ(c.ReceivedBytes(), 12);
   EXPECT_EQ(ReadFileBytes("net_http_body.txt"), "Name=dynlog\n");
   EXPECT_EQ(c.Header, head); // the raw header block, blank line included
+  EXPECT_TRUE(c.ReplyHeaderValid());
+  EXPECT_EQ(c.AnnouncedLength(), 12);
   EXPECT_EQ(successes, std::vector<CmdType>{CmdType::cmdGet});
   EXPECT_TRUE(failures.empty());
   EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{12, 12}}));
@@ -91,36 +97,73 @@ TEST(HttpGet, BodyIntoTextHeaderIntoFile) {
   EXPECT_EQ(c.ExpectedBytes(), 0);
 }
 
+// Each reply as the peer sends it and closes: what the client makes of its header.
 TEST(HttpGet, ReplyHeaderForms) {
-  ScriptedPeer peer({Answer("HTTP/1.0 200 OK\r\ncontent-length: 5\r\n\r\nhello"),
-                     Answer("HTTP/1.0 200 OK\r\nContent-Length:5\r\n\r\nhello"),
-                     Answer("HTTP/1.0 200 OK\nContent-Length: 99999999999\n\nhello"),
-                     Answer("HTTP/1.0 200\r\n\r\nx"), Answer("")});
+  const std::optional<std::int64_t> none;
+  const struct {
+    std::string reply;
+    int code;
+    std::int32_t expected;
+    std::optional<std::int64_t> announced;
+    bool valid;
+  } cases[] = {
+      {"HTTP/1.0 200 OK\r\ncontent-length: 5\r\n\r\nhello", 200, 5, 5, true},
+      {"HTTP/1.0 200 OK\r\nContent-Length:5\r\n\r\nhello", 200, 5, 5, true},
+      {"HTTP/1.0 200 OK\r\nContent-Length:\t5\r\n\r\nhello", 200, 5, 5, true},
+      {"HTTP/1.0 200 OK\nContent-Length: 99999999999\n\nhello", 200, 2147483647, 99999999999LL,
+       true}, // bare LF line ends; the counter is held at its top
+      {"HTTP/1.0 200\r\n\r\nx", 200, 0, none, true},
+      {"HTTP/1.0  200 OK\r\n\r\nx", 200, 0, none, true},
+      {"HTTP/1.0 200 OK\r\nContent-Length: -5\r\n\r\nhello", 200, 0, none, false},
+      {"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 200, 0, none,
+       false},
+      {"HTTP/1.0 200 OK\r\n", 200, 0, none, false}, // closed before the blank line
+      {"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n", 200, 5, 5, false},
+      {"HTTP/1.0 200 OK\rContent-Length: 5\r\r\rhello", 0, 0, none, false}, // CR-only: no line
+      {"", 0, 0, none, false},                                              // closed without a word
+  };
+  std::vector<ScriptedPeer::Script> scripts;
+  for (const auto& c : cases)
+    scripts.push_back(Answer(c.reply));
+  ScriptedPeer peer(scripts);
   THttpClient c;
   c.Port = peer.Port();
   int successes = 0;
   c.OnSuccess = [&](CmdType) { ++successes; };
+  for (const auto& k : cases) {
+    c.Get("127.0.0.1/a");
+    EXPECT_EQ(c.ReplyCode(), k.code) << k.reply;
+    EXPECT_EQ(c.ExpectedBytes(), k.expected) << k.reply;
+    EXPECT_EQ(c.AnnouncedLength(), k.announced) << k.reply;
+    EXPECT_EQ(c.ReplyHeaderValid(), k.valid) << k.reply;
+  }
+  // Whatever came, the request returned normally and reported it; what counts is the caller's.
+  EXPECT_EQ(successes, static_cast<int>(std::size(cases)));
 
-  c.Get("127.0.0.1/a");
-  EXPECT_EQ(c.ExpectedBytes(), 5); // any letter case
-  c.Get("127.0.0.1/b");
-  EXPECT_EQ(c.ExpectedBytes(), 0); // no blank after the colon: not recognised
-  EXPECT_EQ(c.ReceivedBytes(), 5);
-  c.Get("127.0.0.1/c");
-  EXPECT_EQ(c.ExpectedBytes(), 2147483647); // bare LF line ends; the length is clamped
-  EXPECT_EQ(c.Body, "hello");
-  c.Get("127.0.0.1/d");
-  EXPECT_EQ(c.ReplyCode(), 0); // no reason phrase
-  // The server closes without a word: code 0, success, an empty header and body.
+  // The server closes without a word: an empty header and an empty body file.
+  ScriptedPeer silent({Answer("")});
+  c.Port = silent.Port();
   c.InputFileMode = true;
   c.Body = "net_http_empty.txt";
   WriteFileBytes("net_http_empty.txt", "stale");
   c.Get("127.0.0.1/e");
-  EXPECT_EQ(c.ReplyCode(), 0);
   EXPECT_EQ(c.Header, "");
-  EXPECT_TRUE(FileExists("net_http_empty.txt"));
   EXPECT_EQ(ReadFileBytes("net_http_empty.txt"), "");
-  EXPECT_EQ(successes, 5);
+}
+
+TEST(HttpGet, AHeaderBlockBeyond64KiBIsRefused) {
+  std::string many = "HTTP/1.0 200 OK\r\n";
+  for (int i = 0; many.size() < 70000; ++i)
+    many += "X-" + std::to_string(i) + ": y\r\n";
+  const std::string longLine = "HTTP/1.0 200 OK\r\nX-Long: " + std::string(100000, 'a') + "\r\n";
+  ScriptedPeer peer({Answer(many + "\r\nbody"), Answer(longLine + "\r\nbody")});
+  THttpClient c;
+  c.Port = peer.Port();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(MessageOf([&] { c.Get("127.0.0.1/a"); }),
+              "Antwortkopf des Servers ist länger als 65536 Bytes");
+    EXPECT_FALSE(c.Connected());
+  }
 }
 
 // The peer's port, known once it listens; the scripts that name it run later, on its thread.
@@ -174,10 +217,13 @@ TEST(HttpRedirect, LocationWithoutSlashAndMissingLocation) {
   c.Get("127.0.0.1/again");
   const auto requests = peer.Finish();
   ASSERT_EQ(requests.size(), 4u);
-  EXPECT_EQ(urls, (std::vector<std::string>{"127.0.0.1/start port 80",
-                                            "http://127.0.0.1/page.html port 80",
-                                            "127.0.0.1/again port " + std::to_string(peer.Port()),
-                                            "http://127.0.0.1/page.html port 80"}));
+  // A bare name is relative to the server that sent it, port included.
+  const std::string port = std::to_string(peer.Port());
+  EXPECT_EQ(urls,
+            (std::vector<std::string>{"127.0.0.1/start port 80",
+                                      "http://127.0.0.1:" + port + "/page.html port " + port,
+                                      "127.0.0.1/again port " + port,
+                                      "http://127.0.0.1:" + port + "/page.html port " + port}));
   EXPECT_EQ(requests[1].substr(0, requests[1].find("\r\n")), "GET /page.html HTTP/1.0");
 }
 
@@ -188,7 +234,8 @@ TEST(HttpRedirect, MovedWithoutAnyLocationGoesToTheRoot) {
   BackToPeer(c, peer.Port(), urls);
   c.Get("127.0.0.1/start");
   ASSERT_EQ(urls.size(), 2u);
-  EXPECT_EQ(urls[1], "http://127.0.0.1/ port 80");
+  const std::string port = std::to_string(peer.Port());
+  EXPECT_EQ(urls[1], "http://127.0.0.1:" + port + "/ port " + port);
   EXPECT_EQ(c.RequestPath(), "/");
 }
 
@@ -209,6 +256,67 @@ TEST(HttpRedirect, CookieOfARedirectIsCarriedOn) {
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0].find("Cookie:"), std::string::npos);
   EXPECT_NE(requests[1].find("\r\nCookie: sid=42\r\n"), std::string::npos);
+  EXPECT_NE(requests[2].find("\r\nCookie: sid=42\r\n"), std::string::npos);
+  EXPECT_EQ(c.HeaderInfo.Cookie, "sid=42");
+}
+
+// Redirects that would turn the client against its user are refused before a second request.
+TEST(HttpRedirect, ControlCharactersAndOtherSchemesAreRefused) {
+  const std::string control = "Weiterleitung abgelehnt: Steuerzeichen in der Adresse";
+  const std::string scheme = "Weiterleitung abgelehnt: nur http-Adressen werden befolgt";
+  const struct {
+    std::string location;
+    std::string message;
+  } cases[] = {
+      {"/a\rX-Injected: yes", control},
+      {std::string("/a\0b", 4), control},
+      {"/a\x1b[2J", control},
+      {"ftp://127.0.0.1/x", scheme},
+      {"file:///etc/passwd", scheme},
+      {"https://127.0.0.1/x", "HTTP Secure Socket is not supported"},
+  };
+  std::vector<ScriptedPeer::Script> scripts;
+  for (const auto& k : cases)
+    scripts.push_back(Answer("HTTP/1.0 302 Found\r\nLocation: " + k.location + "\r\n\r\n"));
+  ScriptedPeer peer(scripts);
+  THttpClient c;
+  c.Port = peer.Port();
+  for (const auto& k : cases)
+    EXPECT_EQ(MessageOf([&] { c.Get("127.0.0.1:" + std::to_string(peer.Port()) + "/a"); }),
+              k.message);
+  EXPECT_EQ(peer.Finish().size(), std::size(cases)); // one request each, none followed
+}
+
+// Credentials and the cookie go only to the server the request was made to; a name for the same
+// address is another server.
+TEST(HttpRedirect, CredentialsAndCookieStayWithTheFirstServer) {
+  ScriptedPeer peer({[](PeerConnection& p) {
+                       ReadRequest(p);
+                       p.Send("HTTP/1.0 302 Found\r\nLocation: http://localhost:" + PortText() +
+                              "/other\r\n\r\n");
+                     },
+                     [](PeerConnection& p) {
+                       ReadRequest(p);
+                       p.Send("HTTP/1.0 302 Found\r\nSet-Cookie: evil=1\r\nLocation: http://"
+                              "127.0.0.1:" +
+                              PortText() + "/back\r\n\r\n");
+                     },
+                     Answer("HTTP/1.0 200 OK\r\n\r\n")});
+  g_port = peer.Port();
+  THttpClient c;
+  c.HeaderInfo.UserId = "58213";
+  c.HeaderInfo.Password = "VeNuSaR";
+  c.HeaderInfo.Cookie = "sid=42";
+  c.Get("127.0.0.1:" + std::to_string(peer.Port()) + "/first");
+  const auto requests = peer.Finish();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_NE(requests[0].find("\r\nAuthorization: Basic "), std::string::npos);
+  EXPECT_NE(requests[0].find("\r\nCookie: sid=42\r\n"), std::string::npos);
+  EXPECT_NE(requests[1].find("\r\nHost: localhost:" + PortText() + "\r\n"), std::string::npos);
+  EXPECT_EQ(requests[1].find("Authorization"), std::string::npos) << requests[1];
+  EXPECT_EQ(requests[1].find("Cookie"), std::string::npos) << requests[1];
+  // Back at the first server: its credentials again, and no cookie of the other one.
+  EXPECT_NE(requests[2].find("\r\nAuthorization: Basic "), std::string::npos);
   EXPECT_NE(requests[2].find("\r\nCookie: sid=42\r\n"), std::string::npos);
   EXPECT_EQ(c.HeaderInfo.Cookie, "sid=42");
 }

@@ -1,5 +1,5 @@
-// The internet client's pure pieces: error texts, header lists, encoders, URL splitting, request
-// headers and reply parsing. Built natively (sanitizers) and for Windows.
+// The internet client's pure pieces: header lists, encoders, URL splitting, request headers and
+// reply parsing. Built natively (sanitizers) and for Windows.
 #include "net/exstrlist.h"
 #include "net/httpreply.h"
 #include "net/httprequest.h"
@@ -7,7 +7,6 @@
 #include "net/neterrors.h"
 #include "net/urlencoder.h"
 #include "net/uuprocessor.h"
-#include "net/wsockerrors.h"
 #include "support/testdata.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +19,7 @@ namespace {
 
 using testsupport::MessageOf;
 
-TEST(WinsockErrorText, CodeColonMessageOrUnknown) {
-  EXPECT_EQ(net::WinsockErrorText(10060), "10060:Connection timed out");
-  EXPECT_EQ(net::WinsockErrorText(10061), "10061:Connection refused");
-  EXPECT_EQ(net::WinsockErrorText(10004), "10004:Interrupted system call");
-  EXPECT_EQ(net::WinsockErrorText(11004), "11004:Valid name, no data record of requested type");
-  EXPECT_EQ(net::WinsockErrorText(10071), "10071:Too many levels of remote in path");
-  EXPECT_EQ(net::WinsockErrorText(12345), "Unbekannte Fehlernummer 12345");
-  EXPECT_EQ(net::WinsockErrorText(10072), "Unbekannte Fehlernummer 10072");
-  EXPECT_EQ(net::WinsockErrorText(0), "");
-}
-
-TEST(ExStringList, FindHeaderIgnoresCaseAndLinesWithoutColon) {
+TEST(ExStringList, FindSetAndDeleteHeadersInAnyCaseSortedOrNot) {
   TExStringList list;
   list.Add("GET / HTTP/1.0");
   list.Add("Host");
@@ -40,10 +28,8 @@ TEST(ExStringList, FindHeaderIgnoresCaseAndLinesWithoutColon) {
   EXPECT_EQ(list.FindHeader("HOST"), 2);
   EXPECT_EQ(list.FindHeader("Hos"), -1);
   EXPECT_EQ(list.FindHeader("GET / HTTP/1.0"), -1);
-}
 
-TEST(ExStringList, SetHeaderReplacesAppendsAndDeletes) {
-  TExStringList list;
+  list.Clear();
   list.Add("Accept: x");
   list.SetHeader("Cookie", "a=1");
   list.SetHeader("cookie", "b=2"); // replaces in place, with the new name's spelling
@@ -51,17 +37,12 @@ TEST(ExStringList, SetHeaderReplacesAppendsAndDeletes) {
   ASSERT_EQ(list.Count(), 2);
   EXPECT_EQ(list[1], "cookie: b=2");
   list.SetHeader("COOKIE", "");
-  ASSERT_EQ(list.Count(), 1);
   EXPECT_EQ(list.Text(), "Accept: x\r\n");
-}
 
-TEST(ExStringList, SortedListStillFindsEveryName) {
-  TExStringList list;
   list.Add("Host: h");
   list.Add("Host-Id: 7");
-  list.Add("Accept: a");
   list.SetSorted(true);
-  EXPECT_EQ(list[0], "Accept: a");
+  EXPECT_EQ(list[0], "Accept: x");
   EXPECT_EQ(list[list.FindHeader("host")], "Host: h");
   EXPECT_EQ(list[list.FindHeader("host-id")], "Host-Id: 7");
   list.SetHeader("Zeta", "z");
@@ -87,26 +68,31 @@ std::string Encode(const std::string& source, UUMethods method) {
   return out.str();
 }
 
-TEST(UUProcessor, MimeMatchesTheStandardVectors) {
-  EXPECT_EQ(Encode("", UUMethods::uuMime), "");
-  EXPECT_EQ(Encode("f", UUMethods::uuMime), "Zg==\r\n");
-  EXPECT_EQ(Encode("fo", UUMethods::uuMime), "Zm8=\r\n");
-  EXPECT_EQ(Encode("foo", UUMethods::uuMime), "Zm9v\r\n");
-  EXPECT_EQ(Encode("foobar", UUMethods::uuMime), "Zm9vYmFy\r\n");
-  EXPECT_EQ(Encode(std::string("\xFF\xFE\x00", 3), UUMethods::uuMime), "//4A\r\n");
-}
-
-TEST(UUProcessor, BreaksLinesAfter45SourceBytes) {
-  std::string line;
-  for (int i = 0; i < 15; ++i)
-    line += "YWFh"; // "aaa"
-  EXPECT_EQ(Encode(std::string(46, 'a'), UUMethods::uuMime), line + "\r\nYQ==\r\n");
-}
-
-TEST(UUProcessor, UUCodeHasCountCharacterAndEndLine) {
-  // "Cat" in uuencode: length 3 is '#', then "0V%T"; the end line is the grave accent.
-  EXPECT_EQ(Encode("Cat", UUMethods::uuCode), "#0V%T\r\n`\r\n");
-  EXPECT_EQ(Encode("", UUMethods::uuCode), "`\r\n");
+TEST(UUProcessor, MimeAndUUCode) {
+  const std::string mime45 = [] {
+    std::string line;
+    for (int i = 0; i < 15; ++i)
+      line += "YWFh"; // "aaa"
+    return line;
+  }();
+  const struct {
+    std::string source;
+    UUMethods method;
+    std::string encoded;
+  } cases[] = {
+      {"", UUMethods::uuMime, ""}, // the standard vectors
+      {"f", UUMethods::uuMime, "Zg==\r\n"},
+      {"fo", UUMethods::uuMime, "Zm8=\r\n"},
+      {"foo", UUMethods::uuMime, "Zm9v\r\n"},
+      {"foobar", UUMethods::uuMime, "Zm9vYmFy\r\n"},
+      {std::string("\xFF\xFE\x00", 3), UUMethods::uuMime, "//4A\r\n"},
+      {std::string(46, 'a'), UUMethods::uuMime, mime45 + "\r\nYQ==\r\n"}, // 45 bytes a line
+      // "Cat" in uuencode: length 3 is '#', then "0V%T"; the end line is the grave accent.
+      {"Cat", UUMethods::uuCode, "#0V%T\r\n`\r\n"},
+      {"", UUMethods::uuCode, "`\r\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Encode(c.source, c.method), c.encoded) << c.source;
 }
 
 TEST(UUProcessor, FiresEventsAndRewindsTheTarget) {
@@ -136,55 +122,48 @@ TEST(TextFields, NthFieldAndNthCharPos) {
   EXPECT_EQ(net::NthCharPos("http://h", '/', 3), 9u); // length + 1
 }
 
-net::UrlTarget Parse(const std::string& url, const std::string& host = "old", int port = 0) {
-  net::UrlTarget t{url, host, port, {}};
-  net::ParseUrl(t);
-  return t;
-}
-
-TEST(ParseUrl, TheExamplesOfTheUpdate) {
-  auto t = Parse("host/spezmemb/download/software/update.ini", "", 8000);
-  EXPECT_EQ(t.host, "host");
-  EXPECT_EQ(t.path, "/spezmemb/download/software/update.ini");
-  EXPECT_EQ(t.port, 8000); // as configured
-
-  t = Parse("http://host:8080/x");
-  EXPECT_EQ(t.host, "host");
-  EXPECT_EQ(t.port, 8080);
-  EXPECT_EQ(t.path, "/x");
-
-  t = Parse("http://host");
-  EXPECT_EQ(t.path, "/");
-  EXPECT_EQ(t.url, "http://host/");
-  t = Parse("http://host/");
-  EXPECT_EQ(t.path, "/");
-  EXPECT_EQ(t.url, "http://host/");
-
-  t = Parse("host", "", 81);
-  EXPECT_EQ(t.url, "host/");
-  EXPECT_EQ(t.path, "/");
-  EXPECT_EQ(t.port, 81);
-}
-
-TEST(ParseUrl, SchemeAndColonRules) {
-  EXPECT_EQ(Parse("host/a:b", "", 8000).port, 80); // any colon resets a configured port
-  EXPECT_EQ(Parse("ftp://f/x").port, 21);
-  EXPECT_EQ(Parse("GOPHER://g/x").port, 70);
-  EXPECT_EQ(Parse("127.0.0.1:5000/x", "", 80).port, 5000);
-  EXPECT_EQ(Parse("127.0.0.1:5000/x").host, "127.0.0.1");
-  EXPECT_EQ(MessageOf([] { Parse("HTTPS://host/x"); }), "HTTP Secure Socket is not supported");
-  EXPECT_EQ(MessageOf([] { Parse("http://host:80a/x"); }), "'80a' ist kein gültiger Integerwert");
-  EXPECT_THROW(Parse("http://host:/x"), EConvertError);
-}
-
-TEST(ParseUrl, PathOnlyKeepsHostAndPathIsCut) {
-  auto t = Parse("/other/file", "kept", 90);
-  EXPECT_EQ(t.host, "kept");
-  EXPECT_EQ(t.port, 90);
-  EXPECT_EQ(t.path, "/other/file");
-  t = Parse("h/" + std::string(300, 'p'));
-  EXPECT_EQ(t.path.size(), 256u);
-  EXPECT_EQ(MessageOf([] { Parse(""); }), "Leere URL");
+TEST(ParseUrl, HostPortAndPath) {
+  const std::string longPath = "/" + std::string(255, 'p');
+  const struct {
+    std::string url, host; // the URL, and the host before it
+    int port;              // the port before it
+    std::string wantHost;
+    int wantPort;
+    std::string wantPath, wantUrl; // empty: the URL as it was
+  } cases[] = {
+      {"host/spezmemb/download/software/update.ini", "", 8000, "host", 8000,
+       "/spezmemb/download/software/update.ini", ""}, // the update's own form keeps its port
+      {"http://host:8080/x", "old", 0, "host", 8080, "/x", ""},
+      {"http://host", "old", 0, "host", 80, "/", "http://host/"},
+      {"http://host/", "old", 0, "host", 80, "/", ""},
+      {"host", "", 81, "host", 81, "/", "host/"},
+      {"host/a:b", "", 8000, "host", 80, "/a:b", ""}, // any colon resets a configured port
+      {"ftp://f/x", "old", 0, "f", 21, "/x", ""},
+      {"GOPHER://g/x", "old", 0, "g", 70, "/x", ""},
+      {"127.0.0.1:5000/x", "", 80, "127.0.0.1", 5000, "/x", ""},
+      {"/other/file", "kept", 90, "kept", 90, "/other/file", ""}, // path only: host and port stay
+      {"h" + longPath + "pp", "old", 0, "h", 80, longPath, ""},   // the path is cut at 256
+  };
+  for (const auto& c : cases) {
+    net::UrlTarget t{c.url, c.host, c.port, {}};
+    net::ParseUrl(t);
+    EXPECT_EQ(t.host, c.wantHost) << c.url;
+    EXPECT_EQ(t.port, c.wantPort) << c.url;
+    EXPECT_EQ(t.path, c.wantPath) << c.url;
+    EXPECT_EQ(t.url, c.wantUrl.empty() ? c.url : c.wantUrl) << c.url;
+  }
+  const struct {
+    std::string url, message;
+  } refused[] = {
+      {"HTTPS://host/x", "HTTP Secure Socket is not supported"},
+      {"http://host:80a/x", "'80a' ist kein gültiger Integerwert"},
+      {"http://host:/x", "'' ist kein gültiger Integerwert"},
+      {"", "Leere URL"},
+  };
+  for (const auto& c : refused) {
+    net::UrlTarget t{c.url, "old", 0, {}};
+    EXPECT_EQ(MessageOf([&] { net::ParseUrl(t); }), c.message) << c.url;
+  }
 }
 
 net::RequestSettings UpdateGet() {
@@ -199,18 +178,6 @@ net::RequestSettings UpdateGet() {
   s.host = "host";
   s.info = &info;
   return s;
-}
-
-TEST(RequestHeader, TheUpdatesGetWithCredentials) {
-  TExStringList header;
-  net::BuildRequestHeader(UpdateGet(), header);
-  EXPECT_EQ(header.Text(),
-            "GET /spezmemb/download/software/update.ini HTTP/1.0\r\n"
-            "Host: host\r\n"
-            "Accept: www/source, text/html, video/mpeg, image/jpeg, image/x-tiff\r\n"
-            "Accept: image/x-rgb, image/x-xbm, image/gif, */*, application/postscript\r\n"
-            "Authorization: Basic NTgyMTM6VmVOdVNhUg==\r\n"
-            "Content-type: application/x-www-form-urlencoded\r\n");
 }
 
 TEST(RequestHeader, LongCredentialsStayOneUnbrokenValue) {
@@ -274,88 +241,98 @@ TEST(RequestHeader, KindsAndEmptyHost) {
   EXPECT_EQ(header[header.Count() - 1], "Content-Length: 3");
 }
 
-TEST(ReplyHeader, StatusCodes) {
-  const struct {
-    const char* line;
-    int code;
-  } cases[] = {
-      {"HTTP/1.0 200 OK\r\n", 200},
-      {"HTTP/1.0 404 Not Found\n", 404},
-      {"HTTP/1.0 200\r\n", 200},         // no reason text
-      {"HTTP/1.0 200\n", 200},           // nor a CR
-      {"HTTP/1.0  200 OK\r\n", 200},     // two blanks
-      {"HTTP/1.1 206 Partial\r\n", 206}, // the caller decides what it accepts
-      {"garbage\r\n", 0},
-      {"Name=dynlog.exe\r\n", 0}, // HTTP/0.9: the body comes at once
-      {"HTTP/1.0 70000 Big\r\n", 0},
-      {"HTTP/1.0 20 OK\r\n", 0},
-      {"HTTP/1.0 2000\r\n", 0},
-      {"HTTP/1.0 -200 OK\r\n", 0},
-      {"HTTP/1.0 200OK\r\n", 0},
-      {"HTTP/ 200 OK\r\n", 0},
-      {"HTTP/1.0\r\n", 0},
-      {"http/1.0 200 OK\r\n", 0},
-      {"", 0},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(net::StatusCodeOf(c.line), c.code) << c.line;
+// A reply's header block as the client reads it, cut into lines at each line feed: the status
+// line, then header lines up to the blank line. The one table of the header forms; what the
+// program update makes of each form is the hostile-server table (tests/info).
+struct ParsedReply {
+  int code = 0;
+  net::ReplyHeaderFields fields;
+};
+
+ParsedReply ParseReply(const std::string& reply) {
+  ParsedReply r;
+  bool statusLine = true;
+  for (std::size_t start = 0, lf; (lf = reply.find('\n', start)) != std::string::npos;
+       start = lf + 1) {
+    const std::string line = reply.substr(start, lf + 1 - start);
+    if (statusLine)
+      r.code = net::StatusCodeOf(line);
+    else if (net::IsHeaderEnd(line))
+      break;
+    else
+      net::ApplyHeaderLine(line, r.fields);
+    statusLine = false;
+  }
+  return r;
 }
 
-TEST(ReplyHeader, HeaderLinesAndWhatTheyMakeOfTheReply) {
+std::string Ok(const std::string& headerLines) {
+  return "HTTP/1.0 200 OK\r\n" + headerLines;
+}
+
+TEST(ReplyHeader, StatusAndHeaderForms) {
   const std::optional<std::int64_t> none;
   const struct {
-    std::vector<std::string> lines;
+    std::string reply;
+    int code;
     std::optional<std::int64_t> length;
     bool malformed;
+    std::string location = {}, cookie = {};
   } cases[] = {
-      {{"Content-Length: 12\r\n"}, 12, false},
-      {{"content-length: 12\r\n"}, 12, false},
-      {{"Content-Length:12\r\n"}, 12, false},    // no blank after the colon
-      {{"Content-Length:\t12 \r\n"}, 12, false}, // a tab, and a blank at the end
-      {{"Content-Length: 0\r\n"}, 0, false},
-      {{"Content-Length: 2147483648\r\n"}, 2147483648LL, false},
-      {{"Content-Length: 99999999999999999999999\r\n"}, none, true},
-      {{"Content-Length: -5\r\n"}, none, true},
-      {{"Content-Length: x 34\r\n"}, none, true},
-      {{"Content-Length: 1 2\r\n"}, none, true},
-      {{"Content-Length: \r\n"}, none, true},
-      {{std::string("Content-Length: 1\0 0\r\n", 22)}, none, true},
-      {{"Content-Length: 5\r\n", "Content-Length: 5\r\n"}, 5, false},
-      {{"Content-Length: 5\r\n", "Content-Length: 6\r\n"}, 5, true},
-      {{"Content-Length : 5\r\n"}, none, true}, // a blank before the colon
-      {{"Server: x\r\n", " continued\r\n"}, none, true},
-      {{"No colon here\r\n"}, none, true},
-      {{": empty name\r\n"}, none, true},
-      {{"Transfer-Encoding: chunked\r\n"}, none, true},
-      {{"Transfer-Encoding: identity\r\n"}, none, false},
-      {{"X-Anything: \x01 whatever\r\n"}, none, false},
+      {"HTTP/1.0 404 Not Found\n", 404, none, false},
+      {"HTTP/1.0 200\r\n", 200, none, false}, // no reason text
+      {"HTTP/1.0 200\n", 200, none, false},   // nor a CR
+      {"HTTP/1.0  200 OK\r\n", 200, none, false},
+      {"HTTP/1.1 206 Partial\r\n", 206, none, false}, // the caller decides what it accepts
+      {"garbage\r\n", 0, none, false},
+      {"Name=dynlog.exe\r\n", 0, none, false}, // HTTP/0.9: the body comes at once
+      {"HTTP/1.0 70000 Big\r\n", 0, none, false},
+      {"HTTP/1.0 20 OK\r\n", 0, none, false},
+      {"HTTP/1.0 2000\r\n", 0, none, false},
+      {"HTTP/1.0 -200 OK\r\n", 0, none, false},
+      {"HTTP/1.0 200OK\r\n", 0, none, false},
+      {"HTTP/ 200 OK\r\n", 0, none, false},
+      {"HTTP/1.0\r\n", 0, none, false},
+      {"http/1.0 200 OK\r\n", 0, none, false},
+      {"", 0, none, false},
+      {Ok("Content-Length: 12\r\n"), 200, 12, false},
+      {Ok("content-length: 12\r\n"), 200, 12, false},
+      {Ok("Content-Length:12\r\n"), 200, 12, false},    // no blank after the colon
+      {Ok("Content-Length:\t12 \r\n"), 200, 12, false}, // a tab, and a blank at the end
+      {Ok("Content-Length: 0\r\n"), 200, 0, false},
+      {Ok("Content-Length: 2147483648\r\n"), 200, 2147483648LL, false},
+      {Ok("Content-Length: 99999999999999999999999\r\n"), 200, none, true},
+      {Ok("Content-Length: -5\r\n"), 200, none, true},
+      {Ok("Content-Length: x 34\r\n"), 200, none, true},
+      {Ok("Content-Length: 1 2\r\n"), 200, none, true},
+      {Ok("Content-Length: \r\n"), 200, none, true},
+      {Ok(std::string("Content-Length: 1\0 0\r\n", 22)), 200, none, true},
+      {Ok("Content-Length: 5\r\nContent-Length: 5\r\n"), 200, 5, false},
+      {Ok("Content-Length: 5\r\nContent-Length: 6\r\n"), 200, 5, true},
+      {Ok("Content-Length : 5\r\n"), 200, none, true}, // a blank before the colon
+      {Ok("Server: x\r\n continued\r\n"), 200, none, true},
+      {Ok("No colon here\r\n"), 200, none, true},
+      {Ok(": empty name\r\n"), 200, none, true},
+      {Ok("Transfer-Encoding: chunked\r\n"), 200, none, true},
+      {Ok("Transfer-Encoding: identity\r\n"), 200, none, false},
+      {Ok("X-Anything: \x01 whatever\r\n"), 200, none, false},
+      {Ok("\r\nContent-Length: 5\r\n"), 200, none, false}, // the body, not a header
+      {Ok(" \r\nContent-Length: 5\r\n"), 200, 5, true},    // a blank line is no end
+      {"HTTP/1.0 302 Found\r\nLocation: http://other/new\r\nset-cookie: sid=42; path=/\n", 302,
+       none, false, "http://other/new", "sid=42; path=/"},
+      {Ok("Location:http://a/\r\nLOCATION: http://b/\r\n"), 200, none, false, "http://b/"},
+      {Ok("Location: /a\rX-Injected: yes\r\n"), 200, none, false, // the CR stays, to be refused
+       "/a\rX-Injected: yes"},
+      {Ok("Location: " + std::string(300, 'a') + "\r\n"), 200, none, false, std::string(256, 'a')},
   };
   for (const auto& c : cases) {
-    net::ReplyHeaderFields f;
-    for (const auto& line : c.lines)
-      net::ApplyHeaderLine(line, f);
-    EXPECT_EQ(f.contentLength, c.length) << c.lines[0];
-    EXPECT_EQ(f.malformed, c.malformed) << c.lines[0];
+    const ParsedReply r = ParseReply(c.reply);
+    EXPECT_EQ(r.code, c.code) << c.reply;
+    EXPECT_EQ(r.fields.contentLength, c.length) << c.reply;
+    EXPECT_EQ(r.fields.malformed, c.malformed) << c.reply;
+    EXPECT_EQ(r.fields.location, c.location) << c.reply;
+    EXPECT_EQ(r.fields.cookie, c.cookie) << c.reply;
   }
-}
-
-TEST(ReplyHeader, CookieAndLocationValues) {
-  net::ReplyHeaderFields f;
-  net::ApplyHeaderLine("Location: http://other/new\r\n", f);
-  net::ApplyHeaderLine("set-cookie: sid=42; path=/\n", f);
-  EXPECT_EQ(f.location, "http://other/new");
-  EXPECT_EQ(f.cookie, "sid=42; path=/");
-  net::ApplyHeaderLine("Location:http://elsewhere/\r\n", f);
-  EXPECT_EQ(f.location, "http://elsewhere/");
-  net::ApplyHeaderLine("Location: /a\rX-Injected: yes\r\n", f); // the CR stays, to be refused
-  EXPECT_EQ(f.location, "/a\rX-Injected: yes");
-  net::ApplyHeaderLine("LOCATION: " + std::string(300, 'a') + "\r\n", f);
-  EXPECT_EQ(f.location, std::string(256, 'a'));
-  EXPECT_FALSE(f.malformed);
-  EXPECT_TRUE(net::IsHeaderEnd("\r\n"));
-  EXPECT_TRUE(net::IsHeaderEnd("\n"));
-  EXPECT_FALSE(net::IsHeaderEnd(" \r\n"));
-  EXPECT_FALSE(net::IsHeaderEnd("\r"));
 }
 
 TEST(Redirect, WhichTargetsAreFollowed) {

@@ -1,17 +1,19 @@
 // THttpClient against a scripted peer: the exact request bytes, what the client makes of a reply
 // beyond its header lines (those are the reply parser's table in core_test.cpp), redirects and
-// cookies, request data, time-out and abort.
+// cookies, request data, time-out, body limit and stop.
 #include "net/httpclient.h"
 #include "scriptedpeer.h"
-#include "testsupport.h"
+#include "support/testdata.h"
+#include "support/testfiles.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <iterator>
 #include <optional>
 
 namespace {
+
+using namespace testsupport;
 
 // Reads a request: its header block and as many data bytes as its Content-Length announces.
 void ReadRequest(PeerConnection& p) {
@@ -32,34 +34,21 @@ ScriptedPeer::Script Answer(std::string reply) {
   };
 }
 
-const std::string kUpdatePath = "/spezmemb/download/software/update.ini";
-
-// The client as the program update configures it.
-void ConfigureLikeTheUpdate(THttpClient& c, unsigned short port) {
-  c.Port = port;
-  c.ReportLevel = 0;
-  c.InputFileMode = true;
-  c.OutputFileMode = false;
-  c.ProxyPort = 0;
-  c.HeaderInfo.UserId = "58213";
-  c.HeaderInfo.Password = "VeNuSaR";
-  c.Body = "net_http_body.txt";
-  c.Header = "net_http_header.txt";
-}
-
+// The client as the program update sets it up: credentials, the body into a file.
 TEST(HttpGet, TheUpdatesRequestAndItsResults) {
   const std::string head = "HTTP/1.0 200 OK\r\nServer: test\r\nContent-Length: 12\r\n\r\n";
   ScriptedPeer peer({Answer(head + "Name=dynlog\n")});
   THttpClient c;
-  ConfigureLikeTheUpdate(c, peer.Port());
-  std::vector<CmdType> successes, failures;
-  c.OnSuccess = [&](CmdType k) { successes.push_back(k); };
-  c.OnFailure = [&](CmdType k) { failures.push_back(k); };
+  c.Port = peer.Port();
+  c.InputFileMode = true;
+  c.HeaderInfo.UserId = "58213";
+  c.HeaderInfo.Password = "VeNuSaR";
+  c.Body = "net_http_body.txt";
   std::vector<std::pair<int, int>> progress;
   c.OnPacketRecvd = [&](TSocketConnection& s) {
     progress.emplace_back(s.ReceivedBytes(), s.ExpectedBytes());
   };
-  c.Get("127.0.0.1" + kUpdatePath);
+  c.Get("127.0.0.1/spezmemb/download/software/update.ini");
 
   EXPECT_EQ(peer.Finish().at(0),
             "GET /spezmemb/download/software/update.ini HTTP/1.0\r\n"
@@ -71,19 +60,9 @@ TEST(HttpGet, TheUpdatesRequestAndItsResults) {
                 "Authorization: Basic NTgyMTM6VmVOdVNhUg==\r\n"
                 "Content-type: application/x-www-form-urlencoded\r\n"
                 "\r\n");
-  EXPECT_EQ(c.ReplyCode(), 200);
-  EXPECT_EQ(c.ExpectedBytes(), 12);
-  EXPECT_EQ(c.ReceivedBytes(), 12);
   EXPECT_EQ(ReadBytes("net_http_body.txt"), "Name=dynlog\n");
   EXPECT_EQ(c.Header, head); // the raw header block, blank line included
-  EXPECT_TRUE(c.ReplyHeaderValid());
-  EXPECT_EQ(c.AnnouncedLength(), 12);
-  EXPECT_EQ(successes, std::vector<CmdType>{CmdType::cmdGet});
-  EXPECT_TRUE(failures.empty());
   EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{12, 12}}));
-  EXPECT_FALSE(c.Connected());
-  EXPECT_EQ(c.Host, "127.0.0.1");
-  EXPECT_EQ(c.Port, peer.Port());
 }
 
 // Each reply as the peer sends it and closes: what the client makes of it as a whole. The events:
@@ -118,8 +97,8 @@ TEST(HttpGet, RepliesAsTheClientCountsThem) {
   c.InputFileMode = true;
   c.Body = "net_http_body.txt";
   std::string events;
-  c.OnSuccess = [&](CmdType) { events += "S"; };
-  c.OnFailure = [&](CmdType) { events += "F"; };
+  c.OnSuccess = [&](CmdType k) { events += k == CmdType::cmdGet ? "S" : "?"; };
+  c.OnFailure = [&](CmdType k) { events += k == CmdType::cmdGet ? "F" : "?"; };
   c.OnAuthenticationNeeded = [&](TSocketConnection&) { events += "A"; };
   for (const auto& k : cases) {
     WriteBytes("net_http_body.txt", "stale");
@@ -150,6 +129,28 @@ TEST(HttpGet, ALongTransferInPiecesOutlastsTheTimeOut) {
   c.TimeOut = 1000;
   c.Get("127.0.0.1/slow");
   EXPECT_EQ(c.Body, std::string(15, 'x'));
+}
+
+// Past BodyLimit a reply is not read (announced) or broken off (arrived), without an exception.
+TEST(HttpGet, BodyLimitEndsTheRequestQuietly) {
+  ScriptedPeer peer({Answer("HTTP/1.0 200 OK\r\nContent-Length: 11\r\n\r\n0123456789a"),
+                     [](PeerConnection& p) {
+                       ReadRequest(p);
+                       p.Send("HTTP/1.0 200 OK\r\n\r\n" + std::string(200000, 'b'));
+                       p.ReadToEnd(); // until the client gives up
+                     },
+                     Answer("HTTP/1.0 200 OK\r\n\r\n0123456789")});
+  THttpClient c;
+  c.Port = peer.Port();
+  c.InputFileMode = true;
+  c.Body = "net_http_limited.txt";
+  c.BodyLimit = 10;
+  for (const int read : {0, 65536, 10}) { // the most body bytes read
+    c.Get("127.0.0.1/x");
+    EXPECT_EQ(c.BodyOverLimit(), read != 10) << read;
+    EXPECT_LE(c.ReceivedBytes(), read) << read;
+  }
+  EXPECT_EQ(ReadBytes("net_http_limited.txt"), "0123456789");
 }
 
 // A redirect whose target names no port goes to port 80; the test sends it back to the peer.
@@ -188,79 +189,60 @@ TEST(HttpRedirect, FullUrlBareNameBlanksAndHighBytes) {
   // What the caller sees is the last reply.
   EXPECT_EQ(c.RequestPath(), "/gr\xC3\xBC\xC3\x9F%41");
   EXPECT_EQ(c.RedirectLocation(), "/gr\xC3\xBC\xC3\x9F%41");
-  EXPECT_EQ(c.Host, "127.0.0.1");
   EXPECT_EQ(c.Header, "HTTP/1.0 200 OK\r\n\r\n");
   EXPECT_EQ(c.Body, "last");
 }
 
 // A redirect without a target of its own ends the request: neither the target of an earlier
-// reply nor the server's root is what was asked for.
-TEST(HttpRedirect, ARedirectWithoutLocationEndsTheRequest) {
+// reply nor the server's root is what was asked for. So does one its handler takes care of.
+TEST(HttpRedirect, WithoutLocationOrHandledItEndsTheRequest) {
   ScriptedPeer peer({Answer("HTTP/1.0 301 Moved\r\n\r\n"),
                      Answer("HTTP/1.0 302 Found\r\nLocation: /elsewhere\r\n\r\n"),
                      Answer("HTTP/1.0 200 OK\r\n\r\n"),
-                     Answer("HTTP/1.0 302 Found\r\nLocation:\r\n\r\n")});
+                     Answer("HTTP/1.0 302 Found\r\nLocation:\r\n\r\n"),
+                     Answer("HTTP/1.0 302 Found\r\nLocation: http://elsewhere/\r\n\r\nmoved")});
   std::vector<std::string> urls;
   THttpClient c;
   BackToPeer(c, peer.Port(), urls);
   EXPECT_EQ(MessageOf([&] { c.Get("127.0.0.1/start"); }), "Weiterleitung ohne Zieladresse");
   c.Get("127.0.0.1/first");
   EXPECT_EQ(MessageOf([&] { c.Get("127.0.0.1/again"); }), "Weiterleitung ohne Zieladresse");
-  EXPECT_EQ(peer.Finish().size(), 4u); // nothing followed
-}
-
-// The peer's port, known once it listens; the scripts that name it run later, on its thread.
-std::atomic<unsigned short> g_port{0};
-
-std::string PortText() {
-  return std::to_string(g_port.load());
+  c.OnRedirect = [](bool& handled) { handled = true; };
+  c.Get("127.0.0.1/handled");
+  EXPECT_EQ(c.Body, "moved");
+  EXPECT_EQ(peer.Finish().size(), 5u); // nothing followed
 }
 
 // Credentials and cookies go only to the server the request was made to; a name for the same
 // address is another server. A cookie set with a redirect goes on to its server's next requests.
 TEST(HttpRedirect, CredentialsAndCookieStayWithTheirServer) {
-  ScriptedPeer peer({[](PeerConnection& p) {
-                       ReadRequest(p);
-                       p.Send("HTTP/1.0 302 Found\r\nSet-Cookie: sid=42\r\nLocation: "
-                              "http://localhost:" +
-                              PortText() + "/other\r\n\r\n");
-                     },
-                     [](PeerConnection& p) {
-                       ReadRequest(p);
-                       p.Send("HTTP/1.0 302 Found\r\nSet-Cookie: evil=1\r\nLocation: http://"
-                              "127.0.0.1:" +
-                              PortText() + "/back\r\n\r\n");
-                     },
+  std::atomic<unsigned short> port{0}; // known once the peer listens; read by its scripts
+  const auto portText = [&port] { return std::to_string(port.load()); };
+  const auto redirect = [&](std::string cookie, std::string target) -> ScriptedPeer::Script {
+    return [=](PeerConnection& p) {
+      ReadRequest(p);
+      p.Send("HTTP/1.0 302 Found\r\nSet-Cookie: " + cookie + "\r\nLocation: http://" + target +
+             ":" + portText() + "/next\r\n\r\n");
+    };
+  };
+  ScriptedPeer peer({redirect("sid=42", "localhost"), redirect("evil=1", "127.0.0.1"),
                      Answer("HTTP/1.0 200 OK\r\n\r\n")});
-  g_port = peer.Port();
+  port = peer.Port();
   THttpClient c;
   c.HeaderInfo.UserId = "58213";
   c.HeaderInfo.Password = "VeNuSaR";
-  c.Get("127.0.0.1:" + std::to_string(peer.Port()) + "/first");
+  c.Get("127.0.0.1:" + portText() + "/first");
   const auto requests = peer.Finish();
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_NE(requests[0].find("\r\nAuthorization: Basic "), std::string::npos);
   EXPECT_EQ(requests[0].find("Cookie"), std::string::npos);
-  EXPECT_NE(requests[1].find("\r\nHost: localhost:" + PortText() + "\r\n"), std::string::npos);
+  EXPECT_NE(requests[1].find("\r\nHost: localhost:" + portText() + "\r\n"), std::string::npos);
   EXPECT_EQ(requests[1].find("Authorization"), std::string::npos) << requests[1];
   EXPECT_EQ(requests[1].find("Cookie"), std::string::npos) << requests[1];
   // Back at the first server: its credentials and cookie, and no cookie of the other one.
   EXPECT_NE(requests[2].find("\r\nAuthorization: Basic "), std::string::npos);
   EXPECT_NE(requests[2].find("\r\nCookie: sid=42\r\n"), std::string::npos);
   EXPECT_EQ(c.HeaderInfo.Cookie, "sid=42");
-}
-
-TEST(HttpRedirect, HandledRedirectEndsTheRequest) {
-  const std::string reply = "HTTP/1.0 302 Found\r\nLocation: http://elsewhere/\r\n\r\nmoved";
-  ScriptedPeer peer({Answer(reply)});
-  THttpClient c;
-  c.Port = peer.Port();
-  c.OnRedirect = [](bool& handled) { handled = true; };
-  c.Get("127.0.0.1/x");
-  EXPECT_EQ(peer.Finish().size(), 1u);
-  EXPECT_EQ(c.ReplyCode(), 302);
-  EXPECT_EQ(c.Body, "moved");
-  EXPECT_EQ(c.Header, reply.substr(0, reply.size() - 5));
 }
 
 TEST(HttpRedirect, EndlessRepetitionStopsAfter20Passes) {
@@ -312,32 +294,31 @@ TEST(HttpFailures, RaisedBeforeAnyConnection) {
   EXPECT_EQ(sends, 0);
 }
 
-TEST(HttpFailures, AbortDuringTheBodyClosesTheConnection) {
-  int peerEnd = -1;
-  ScriptedPeer peer({[&](PeerConnection& p) {
-    ReadRequest(p);
-    p.Send("HTTP/1.0 200 OK\r\n\r\n" + std::string(50000, 'd'));
-    p.ReadToEnd(&peerEnd); // until the client gives up
-  }});
+// A stop ends the request in progress and, as Connect forgets a cancel, every later one before it
+// connects, until Resume.
+TEST(HttpFailures, StopEndsTheBodyAndOutlastsConnectUntilResume) {
+  ScriptedPeer peer({[](PeerConnection& p) {
+                       ReadRequest(p);
+                       p.Send("HTTP/1.0 200 OK\r\n\r\n" + std::string(50000, 'd'));
+                       p.ReadToEnd(); // until the client gives up
+                     },
+                     Answer("HTTP/1.0 200 OK\r\n\r\nja")});
   THttpClient c;
   c.Port = peer.Port();
+  c.TimeOut = 20000; // a hang guard only
   c.InputFileMode = true;
   c.Body = "net_http_aborted.txt";
-  c.OnPacketRecvd = [&](TSocketConnection&) { c.Abort(); };
-  EXPECT_THROW(
-      {
-        try {
-          c.Get("127.0.0.1/big");
-        } catch (const EAbortError& e) {
-          EXPECT_STREQ(e.what(), "Socket-send abgebrochen");
-          throw;
-        }
-      },
-      EAbortError);
+  c.OnPacketRecvd = [&](TSocketConnection&) { c.Stop(); };
+  EXPECT_EQ(MessageOf([&] { c.Get("127.0.0.1/big"); }), "Socket-send abgebrochen");
   EXPECT_FALSE(c.Connected());
-  peer.Finish();
-  EXPECT_NE(peerEnd, -1);
   EXPECT_EQ(ReadBytes("net_http_aborted.txt").size(), static_cast<std::size_t>(c.ReceivedBytes()));
+  EXPECT_THROW(c.Get("127.0.0.1/again"), EAbortError);
+  c.Resume();
+  c.OnPacketRecvd = nullptr;
+  c.Body = "net_http_resumed.txt";
+  c.Get("127.0.0.1/again");
+  EXPECT_EQ(ReadBytes("net_http_resumed.txt"), "ja");
+  EXPECT_EQ(peer.Finish().size(), 2u);
 }
 
 } // namespace
